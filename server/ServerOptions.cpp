@@ -1,0 +1,133 @@
+#include "ServerOptions.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+QString ServerOptions::defaultDatabasePath()
+{
+    auto folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty()) {
+        folder = u"."_s;
+    }
+    return folder + u"/vantorel-server/vantorel-server.sqlite3"_s;
+}
+
+ParsedServerOptions ServerOptions::parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"The family server of 岚哨: stores families, devices, policies, usage, device health and unlock "
+        "requests, and answers the application's REST calls under /api/v1."_s);
+    const QCommandLineOption help({ u"h"_s, u"help"_s }, u"Show this help and exit."_s);
+    const QCommandLineOption version(u"version"_s, u"Show the version and exit."_s);
+    const QCommandLineOption listen(u"listen"_s,
+                                    u"Address and port to listen on, HOST:PORT (default 127.0.0.1:8787). "
+                                    "Port 0 picks a free port and prints it."_s,
+                                    u"host:port"_s, u"127.0.0.1:8787"_s);
+    const QCommandLineOption database(
+        u"database"_s,
+        u"Where data is kept: sqlite:PATH (default: %1) or postgres://USER[:PASSWORD]@HOST:PORT/DATABASE. "
+        "The schema is created and migrated at start."_s.arg(defaultDatabasePath()),
+        u"url"_s);
+    const QCommandLineOption timeZone(
+        u"timezone"_s,
+        u"IANA time zone whose calendar day counts as \"today\" for usage "
+        "(default: the system's zone, now %1)."_s.arg(QString::fromUtf8(QTimeZone::systemTimeZoneId())),
+        u"zone"_s);
+    const QCommandLineOption unlockLimit(
+        u"unlock-requests-per-hour"_s,
+        u"Unlock requests a child may file in any rolling hour; further ones "
+        "are refused with \"rate limit\" (default 5)."_s,
+        u"n"_s, u"5"_s);
+    const QCommandLineOption displayInfo(
+        u"display-info"_s,
+        u"JSON file with the public display information (contactInfo, "
+        "legalInfo) served at /api/v1/public/app-display-info (default: {})."_s,
+        u"file"_s);
+    const QCommandLineOption maxBody(
+        u"max-body-bytes"_s, u"Largest request body accepted; larger ones get 413 (default 262144)."_s,
+        u"bytes"_s, u"262144"_s);
+    const QCommandLineOption quiet(u"quiet"_s, u"Do not log one line per request."_s);
+    parser.addOptions(
+        { help, version, listen, database, timeZone, unlockLimit, displayInfo, maxBody, quiet });
+
+    ParsedServerOptions result;
+    auto invalid = [&result](const QString& why) {
+        result.outcome = Outcome::Invalid;
+        result.text = why;
+        return result;
+    };
+    if (!parser.parse(arguments)) {
+        return invalid(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        result.outcome = Outcome::ShowHelp;
+        result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.outcome = Outcome::ShowVersion;
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return invalid(u"unexpected argument: %1"_s.arg(parser.positionalArguments().constFirst()));
+    }
+
+    auto& options = result.options;
+    const auto listenText = parser.value(listen);
+    const auto colon = listenText.lastIndexOf(u':');
+    bool portOk = false;
+    const auto port = colon > 0 ? listenText.mid(colon + 1).toUInt(&portOk) : 0u;
+    auto host = colon > 0 ? listenText.left(colon) : QString();
+    if (host.startsWith(u'[') && host.endsWith(u']')) {
+        host = host.mid(1, host.size() - 2);
+    }
+    if (!portOk || port > 65535 || !options.address.setAddress(host)) {
+        return invalid(u"--listen needs HOST:PORT with a numeric address, for example 127.0.0.1:8787"_s);
+    }
+    options.port = quint16(port);
+
+    QString why;
+    const auto location = DatabaseLocation::parse(
+        parser.isSet(database) ? parser.value(database) : u"sqlite:"_s + defaultDatabasePath(), &why);
+    if (!location) {
+        return invalid(u"--database: "_s + why);
+    }
+    options.database = *location;
+
+    if (parser.isSet(timeZone)) {
+        options.timeZone = QTimeZone(parser.value(timeZone).toUtf8());
+        if (!options.timeZone.isValid()) {
+            return invalid(u"--timezone: unknown time zone %1"_s.arg(parser.value(timeZone)));
+        }
+    }
+    bool limitOk = false;
+    options.unlockRequestsPerHour = parser.value(unlockLimit).toInt(&limitOk);
+    if (!limitOk || options.unlockRequestsPerHour < 0) {
+        return invalid(u"--unlock-requests-per-hour needs a number of 0 or more"_s);
+    }
+    bool bodyOk = false;
+    options.maximumBodyBytes = parser.value(maxBody).toLongLong(&bodyOk);
+    if (!bodyOk || options.maximumBodyBytes < 1024) {
+        return invalid(u"--max-body-bytes needs a number of at least 1024"_s);
+    }
+    if (parser.isSet(displayInfo)) {
+        QFile file(parser.value(displayInfo));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return invalid(u"--display-info: cannot read %1"_s.arg(file.fileName()));
+        }
+        QJsonParseError error;
+        const auto document = QJsonDocument::fromJson(file.read(1024 * 1024), &error);
+        if (!document.isObject()) {
+            return invalid(u"--display-info: %1 is not a JSON object"_s.arg(file.fileName()));
+        }
+        options.displayInfo = document.object();
+    }
+    options.logRequests = !parser.isSet(quiet);
+    result.outcome = Outcome::Run;
+    return result;
+}
